@@ -549,6 +549,42 @@ private Q_SLOTS:
         QVERIFY2(legivel.contains(QStringLiteral("chmod 600")), qPrintable(legivel));
     }
 
+    void casaAcentuadaEmQualquerIdioma_data() {
+        QTest::addColumn<QString>("idioma");
+        QTest::newRow("no locale at all") << "";
+        QTest::newRow("LC_ALL=C") << "LC_ALL=C";
+        QTest::newRow("LANG=C, LC_CTYPE=POSIX") << "LANG=C LC_CTYPE=POSIX";
+        QTest::newRow("pt_BR.UTF-8") << "LANG=pt_BR.UTF-8";
+    }
+    // A home with accents opens, and is backed up at the end, whatever locale the session
+    // gives: Qt, starting while the engine opens the database, sets the C library from the
+    // environment again.
+    void casaAcentuadaEmQualquerIdioma() {
+        QFETCH(QString, idioma);
+        QTemporaryDir raiz;
+        const QString home = raiz.filePath(QStringLiteral("conceição"));
+        const QString caminho = home + QStringLiteral("/Talvano/DADOS.GDB");
+        Esquema::criarBanco(caminho, Esquema::Modo::Completo);
+        QProcessEnvironment env = ambiente(home);
+        for (const char *variavel : {"LANG", "LANGUAGE", "LC_ALL", "LC_CTYPE"})
+            env.remove(QLatin1String(variavel));
+        for (const QString &par : idioma.split(u' ', Qt::SkipEmptyParts))
+            env.insert(par.section(u'=', 0, 0), par.section(u'=', 1));
+        QProcess programa;
+        programa.setProcessEnvironment(env);
+        programa.start(QStringLiteral(TALVANO_BINARIO), {});
+        QVERIFY(programa.waitForStarted());
+        const QString principal = esperarJanela(k_principal, programa);
+        QVERIFY2(!principal.isEmpty(), programa.readAllStandardError().constData());
+        clicar(principal, 381 + 110, 368 + 34); // "Sair"
+        QVERIFY(programa.waitForFinished(60000));
+        const QString erro = QString::fromUtf8(programa.readAllStandardError());
+        QVERIFY2(programa.exitCode() == 0, qPrintable(erro));
+        QVERIFY2(
+            erro.contains(QStringLiteral("gravada e verificada em %1/Talvano/Copias/").arg(home)),
+            qPrintable(erro));
+    }
+
     // At the normal end the day's backup is made and verified once the windows are gone; a
     // notice left by a backup that failed is shown once, at the next start.
     void sairFazACopiaDoDiaEAvisaFalhaUmaVez() {

@@ -69,6 +69,8 @@ void gravarRegistro(const QString &arquivo, const Registro &r) {
     QSaveFile f(arquivo + k_registro);
     if (!f.open(QIODevice::WriteOnly))
         return;
+    // It tells the register's figures: as private as the backup it describes.
+    f.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner);
     QString texto =
         QStringLiteral("resultado=%1\nquando=%2\nordem=%3\narquivo=%4\n")
             .arg(r.verificada ? QStringLiteral("verificada") : QStringLiteral("falhou"),

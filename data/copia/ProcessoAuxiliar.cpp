@@ -14,6 +14,7 @@
 #include <cstring>
 #include <fcntl.h>
 #include <sys/prctl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -65,6 +66,10 @@ int trabalhar(const char *acao, const QString &origem, const QString &destino) {
     int status = 0;
     try {
         ContagemBanco n;
+        // A backup holds the whole register, clients' tax numbers included: only its owner
+        // reads it, whatever the session's umask (the database is no one else's either).
+        if (std::strcmp(acao, k_copiar) == 0)
+            ::umask(077);
         if (std::strcmp(acao, k_copiar) == 0 && AcessoBanco::enderecoDeServidor(origem)) {
             n = copiarDoServidor(origem, destino);
         } else if (std::strcmp(acao, k_copiar) == 0) {

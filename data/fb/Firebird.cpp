@@ -421,6 +421,41 @@ void garantirEspacoParaTravas() {
                               .arg(nativa, ErroDeArquivo::motivo(erro)));
 }
 
+// Whether the C library's character set is UTF-8 once the environment is read, as Qt reads
+// it when it starts (setlocale(LC_ALL, "")).
+bool ambienteEmUtf8() {
+    const char *nome = nullptr;
+    for (const char *variavel : {"LC_ALL", "LC_CTYPE", "LANG"})
+        if (const char *valor = std::getenv(variavel); valor && *valor) {
+            nome = valor;
+            break;
+        }
+    const locale_t local = nome ? newlocale(LC_CTYPE_MASK, nome, locale_t(nullptr)) : nullptr;
+    if (!local)
+        return false;
+    const bool utf8 = std::strcmp(nl_langinfo_l(CODESET, local), "UTF-8") == 0;
+    freelocale(local);
+    return utf8;
+}
+
+// Makes the environment name a UTF-8 character set, changing nothing else it says: Qt,
+// starting after this, reads it back and would otherwise put the C library back to plain
+// ASCII under a database the engine is opening. Runs before any thread is started.
+void exigirUtf8NoAmbiente() {
+    if (ambienteEmUtf8())
+        return;
+    // LC_ALL would still win over LC_CTYPE: what it set goes to each other category instead.
+    if (const char *todas = std::getenv("LC_ALL"); todas && *todas) {
+        const QByteArray valor(todas);
+        for (const char *categoria :
+             {"LC_COLLATE", "LC_MESSAGES", "LC_MONETARY", "LC_NUMERIC", "LC_TIME", "LC_PAPER",
+              "LC_NAME", "LC_ADDRESS", "LC_TELEPHONE", "LC_MEASUREMENT", "LC_IDENTIFICATION"})
+            ::setenv(categoria, valor.constData(), 1);
+        ::unsetenv("LC_ALL");
+    }
+    ::setenv("LC_CTYPE", "C.UTF-8", 1);
+}
+
 } // namespace
 
 void prepararAmbiente() {
@@ -434,7 +469,9 @@ void prepararAmbiente() {
         ::setenv("FIREBIRD_TMP", QFile::encodeName(pasta).constData(), 0);
         // File names are UTF-8, as Qt writes them: the engine converts the names it is given
         // through the C library's character set, which must then be UTF-8 too (a helper
-        // process or a terminal with LANG=C would otherwise refuse /home/joão).
+        // process or a terminal with LANG=C would otherwise refuse /home/joão). Child
+        // processes, and Qt when it starts later, find it so in the environment.
+        exigirUtf8NoAmbiente();
         if (std::strcmp(nl_langinfo(CODESET), "UTF-8") != 0)
             std::setlocale(LC_CTYPE, "C.UTF-8");
     });

@@ -18,6 +18,7 @@
 #include <QTest>
 #include <csignal>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -152,6 +153,8 @@ private Q_SLOTS:
     void cleanupTestCase() { Fb::encerrar(); }
 
     void copiaVerificadaConfereComOBanco() {
+        const mode_t mascara = ::umask(022);
+        const auto devolverMascara = qScopeGuard([mascara] { ::umask(mascara); });
         BancoTeste banco;
         BancoTeste::preencher(banco.caminho(), 50, 7);
         Copias copias(banco.caminho());
@@ -171,6 +174,12 @@ private Q_SLOTS:
                               QStringLiteral("DADOS-2026-03-05.fbk.verificacao")}));
         QCOMPARE(arquivos(QFileInfo(banco.caminho()).absolutePath()),
                  QStringList{QStringLiteral("DADOS.GDB")});
+        // The whole register is in it: no other user reads it, under Debian's usual umask.
+        for (const QString &f : QStringList{arquivo, arquivo + QStringLiteral(".verificacao")}) {
+            struct stat st {};
+            QCOMPARE(::stat(QFile::encodeName(f).constData(), &st), 0);
+            QCOMPARE(st.st_mode & 0777, mode_t(0600));
+        }
 
         const QList<Copias::Item> lista = copias.listar();
         QCOMPARE(lista.size(), 1);
