@@ -176,8 +176,9 @@ void TFRcopias::BTfazerClick() {
     }
     atualizar();
     if (r.verificada) {
-        m_ui->LBstatus->setText(QStringLiteral("Cópia gravada e verificada em %1 (%2).")
-                                    .arg(nativo(r.arquivo), r.contagem.descrever()));
+        // The folder is shown above: the file's name keeps the line within the window.
+        m_ui->LBstatus->setText(QStringLiteral("Cópia gravada e verificada: %1 (%2).")
+                                    .arg(QFileInfo(r.arquivo).fileName(), r.contagem.descrever()));
         Avisador::atual().mensagem(
             QStringLiteral("A cópia de segurança foi gravada e verificada em %1.\n\nConferido: "
                            "%2.")
