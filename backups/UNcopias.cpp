@@ -100,11 +100,14 @@ void TFRcopias::atualizar() {
         for (int k = 0; k < celulas.size(); ++k) {
             auto *celula = new QTableWidgetItem(celulas[k]);
             celula->setData(Qt::UserRole, item.arquivo);
+            celula->setToolTip(celulas[k]);
             if (k == 3 && item.estado == Copias::Item::Falhou)
                 celula->setForeground(QColor(0x80, 0, 0));
             g->setItem(i, k, celula);
         }
     }
+    // The counts wrap in their column: each row takes the lines its counts need.
+    g->resizeRowsToContents();
     if (!itens.isEmpty() && g->currentRow() < 0)
         g->selectRow(0);
 }
