@@ -6,6 +6,7 @@
 #include "Copias.h"
 #include "Datamodule1.h"
 #include "ErroSistema.h"
+#include "FimPorSinal.h"
 #include "PreferenciasCopias.h"
 #include "ProcessoAuxiliar.h"
 #include "UNcopias.h"
@@ -104,6 +105,9 @@ int janela(int argc, char **argv, const QString &banco) {
     AvisadorCaixas caixas;
     Avisador::instalar(&caixas);
     TFRcopias janela(banco);
+    // A logout or Ctrl+C closes the window as its close box does; work running in the helper
+    // stops as Cancelar stops it, leaving nothing half written.
+    FimPorSinal::instalar(&ProcessoAuxiliar::interromper);
     janela.show();
     const int status = app.exec();
     Avisador::instalar(nullptr);

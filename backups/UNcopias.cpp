@@ -3,6 +3,7 @@
 #include "Avisador.h"
 #include "Copias.h"
 #include "ErroSistema.h"
+#include "FimPorSinal.h"
 #include "PreferenciasCopias.h"
 #include "ProcessoAuxiliar.h"
 #include "Protegido.h"
@@ -156,7 +157,8 @@ bool TFRcopias::emSegundoPlano(const QString &texto, const std::function<void()>
     progresso.reset();
     ProcessoAuxiliar::retomar();
     if (falha) {
-        if (cancelado)
+        // A signal ending the program stops the work as Cancelar does.
+        if (cancelado || FimPorSinal::recebido())
             return false;
         std::rethrow_exception(falha);
     }

@@ -472,6 +472,40 @@ private Q_SLOTS:
 
     // Simple mode: the settings panel open over the quick receipt, its box just ticked. The
     // signal closes the panel as its close box does, which stores the mode.
+    // A logout or Ctrl+C closes the backup window as its close box does, also in the middle of
+    // a backup, which then stops as Cancelar stops it: nothing half written is left.
+    void sinalFechaAJanelaDasCopias_data() {
+        QTest::addColumn<bool>("copiando");
+        QTest::newRow("idle") << false;
+        QTest::newRow("during a backup") << true;
+    }
+    void sinalFechaAJanelaDasCopias() {
+        QFETCH(bool, copiando);
+        QTemporaryDir home;
+        const QString caminho = home.filePath(QStringLiteral("Talvano/DADOS.GDB"));
+        Esquema::criarBanco(caminho, Esquema::Modo::Completo);
+        if (copiando)
+            BancoTeste::preencher(caminho, 30000); // enough for the backup to last a while
+        const QDir pasta(home.filePath(QStringLiteral("Talvano/Copias")));
+
+        QProcess programa;
+        programa.setProcessEnvironment(ambiente(home.path()));
+        programa.start(QStringLiteral(TALVANO_COPIA), {QStringLiteral("--janela")});
+        const QString janela = esperarJanela(QStringLiteral("Cópias de Segurança"), programa);
+        QVERIFY2(!janela.isEmpty(), programa.readAllStandardError().constData());
+        if (copiando) {
+            clicar(janela, 16 + 90, 442 + 17); // "Fazer cópia agora"
+            QDeadlineTimer prazo(30000);
+            while (pasta.entryList(QDir::Files | QDir::Hidden).isEmpty() && !prazo.hasExpired())
+                QTest::qWait(5);
+            QVERIFY2(!pasta.entryList(QDir::Files | QDir::Hidden).isEmpty(),
+                     "the backup never began");
+        }
+        encerrarComSinal(programa, SIGTERM);
+        QVERIFY2(pasta.entryList(QDir::Files | QDir::Hidden).isEmpty(),
+                 qPrintable(pasta.entryList(QDir::Files | QDir::Hidden).join(u' ')));
+    }
+
     void sinalComOPainelAbertoGuardaOModo() {
         QTemporaryDir home;
         const QString caminho = home.filePath(QStringLiteral("Talvano/DADOS.GDB"));
