@@ -1,5 +1,6 @@
 #include "Aplicacao.h"
 
+#include "ArquivosEmPortugues.h"
 #include "FontesCarregadas.h"
 #include "Protegido.h"
 #include "TraducaoQt.h"
@@ -15,6 +16,7 @@ void Aplicacao::prepararAmbiente() {
     setApplicationName(QStringLiteral("Talvano"));
     QLocale::setDefault(QLocale(QLocale::Portuguese, QLocale::Brazil));
     instalarTraducaoQt();
+    ArquivosEmPortugues::instalarNosDialogos();
     Fontes::garantirCarregadas();
     // The bitmap MS Sans Serif joins some letter pairs ("TM" drawn as "™"): no shaping, so every
     // widget draws the text exactly as typed.

@@ -1,0 +1,84 @@
+#include "ArquivosEmPortugues.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QFileSystemModel>
+#include <QLocale>
+#include <QPointer>
+#include <QtWidgets/QFileDialog>
+#include <QtWidgets/QHeaderView>
+#include <QtWidgets/QStyle>
+#include <QtWidgets/QTreeView>
+#include <algorithm>
+
+namespace {
+
+enum Coluna { Tamanho = 1, Tipo = 2, Data = 3 };
+
+// Gives each file dialog its proxy when it is first shown: by then the dialog knows whether
+// Qt draws it (a dialog of the desktop's own has no model to put it over).
+class Instalador : public QObject {
+public:
+    using QObject::QObject;
+    bool eventFilter(QObject *objeto, QEvent *evento) override {
+        if (evento->type() == QEvent::Show)
+            if (auto *dialogo = qobject_cast<QFileDialog *>(objeto);
+                dialogo && !qobject_cast<ArquivosEmPortugues *>(dialogo->proxyModel()))
+                colocar(dialogo);
+        return false;
+    }
+
+private:
+    static void colocar(QFileDialog *dialogo) {
+        dialogo->setProxyModel(new ArquivosEmPortugues(dialogo));
+        // The date column opens wide enough for its title and a whole date with its time.
+        if (auto *lista = dialogo->findChild<QTreeView *>(QStringLiteral("treeView"))) {
+            QHeaderView *titulos = lista->header();
+            if (titulos->count() <= Data)
+                return;
+            const QString titulo = titulos->model()->headerData(Data, Qt::Horizontal).toString();
+            const int margens = 2 * lista->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
+            const int largura = std::max(
+                titulos->fontMetrics().horizontalAdvance(titulo) + margens,
+                lista->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) +
+                    margens);
+            if (titulos->sectionSize(Data) < largura)
+                titulos->resizeSection(Data, largura);
+        }
+    }
+};
+
+} // namespace
+
+QVariant ArquivosEmPortugues::data(const QModelIndex &indice, int papel) const {
+    const auto *arquivos = qobject_cast<const QFileSystemModel *>(sourceModel());
+    if (papel != Qt::DisplayRole || !arquivos || indice.column() < Tamanho ||
+        indice.column() > Data)
+        return QIdentityProxyModel::data(indice, papel);
+    static const QLocale brasil(QLocale::Portuguese, QLocale::Brazil);
+    const QModelIndex origem = mapToSource(indice);
+    const QFileInfo info = arquivos->fileInfo(origem);
+    switch (indice.column()) {
+    case Tamanho:
+        return info.isDir()
+                   ? QString()
+                   : brasil.formattedDataSize(info.size(), 1, QLocale::DataSizeTraditionalFormat);
+    case Tipo:
+        if (info.isDir())
+            return QStringLiteral("Pasta");
+        return info.suffix().isEmpty() ? QStringLiteral("Arquivo")
+                                       : QStringLiteral("Arquivo ") + info.suffix().toUpper();
+    default:
+        return brasil.toString(arquivos->lastModified(origem), QStringLiteral("dd/MM/yyyy HH:mm"));
+    }
+}
+
+void ArquivosEmPortugues::instalarNosDialogos() {
+    // Kept by the application object, so a test that makes a new one installs again.
+    static QPointer<Instalador> instalado;
+    QCoreApplication *aplicacao = QCoreApplication::instance();
+    if (!aplicacao || instalado)
+        return;
+    instalado = new Instalador(aplicacao);
+    aplicacao->installEventFilter(instalado);
+}
