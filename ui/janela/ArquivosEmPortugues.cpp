@@ -31,19 +31,23 @@ public:
 private:
     static void colocar(QFileDialog *dialogo) {
         dialogo->setProxyModel(new ArquivosEmPortugues(dialogo));
-        // The date column opens wide enough for its title and a whole date with its time.
+        // The kind and date columns open wide enough for their titles and what they hold.
         if (auto *lista = dialogo->findChild<QTreeView *>(QStringLiteral("treeView"))) {
             QHeaderView *titulos = lista->header();
-            if (titulos->count() <= Data)
-                return;
-            const QString titulo = titulos->model()->headerData(Data, Qt::Horizontal).toString();
             const int margens = 2 * lista->style()->pixelMetric(QStyle::PM_HeaderMargin) + 8;
-            const int largura = std::max(
-                titulos->fontMetrics().horizontalAdvance(titulo) + margens,
-                lista->fontMetrics().horizontalAdvance(QStringLiteral("00/00/0000 00:00")) +
-                    margens);
-            if (titulos->sectionSize(Data) < largura)
-                titulos->resizeSection(Data, largura);
+            const auto alargar = [&](int coluna, const QString &maisLongo) {
+                if (titulos->count() <= coluna)
+                    return;
+                const QString titulo =
+                    titulos->model()->headerData(coluna, Qt::Horizontal).toString();
+                const int largura = std::max(titulos->fontMetrics().horizontalAdvance(titulo),
+                                             lista->fontMetrics().horizontalAdvance(maisLongo)) +
+                                    margens;
+                if (titulos->sectionSize(coluna) < largura)
+                    titulos->resizeSection(coluna, largura);
+            };
+            alargar(Tipo, QStringLiteral("Arquivo JPEG"));
+            alargar(Data, QStringLiteral("00/00/0000 00:00"));
         }
     }
 };
