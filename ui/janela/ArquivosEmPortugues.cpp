@@ -16,7 +16,7 @@ namespace {
 enum Coluna { Tamanho = 1, Tipo = 2, Data = 3 };
 
 // Gives each file dialog its proxy when it is first shown: by then the dialog knows whether
-// Qt draws it (a dialog of the desktop's own has no model to put it over).
+// Qt draws it.
 class Instalador : public QObject {
 public:
     using QObject::QObject;
@@ -30,7 +30,12 @@ public:
 
 private:
     static void colocar(QFileDialog *dialogo) {
-        dialogo->setProxyModel(new ArquivosEmPortugues(dialogo));
+        auto *proxy = new ArquivosEmPortugues(dialogo);
+        dialogo->setProxyModel(proxy);
+        if (dialogo->proxyModel() != proxy) { // the desktop's own dialog: no model to go over
+            delete proxy;
+            return;
+        }
         // The kind and date columns open wide enough for their titles and what they hold.
         if (auto *lista = dialogo->findChild<QTreeView *>(QStringLiteral("treeView"))) {
             QHeaderView *titulos = lista->header();
