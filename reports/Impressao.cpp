@@ -154,23 +154,29 @@ void imprimir(const RelatorioPreparado &relatorio, QPrinter &impressora, int de,
     ate = qMin(ate, int(relatorio.paginas.size()));
     if (de > ate)
         return;
-    // The pages are drawn whole into a work file first and reach the printer, or the file the
-    // print dialog named, only then: a print stopped half way sends nothing at all.
-    ArquivoTemporario pdf;
-    desenhar(relatorio, de, ate, pdf, progresso);
-    const int total = ate - de + 1;
-    const auto continuar = [&] { return !progresso || progresso(total, total); };
-    if (impressora.outputFormat() == QPrinter::PdfFormat &&
-        !impressora.outputFileName().isEmpty()) {
-        SaidaArquivo saida(impressora.outputFileName());
-        saida.copiarDe(pdf.descritor());
-        if (!continuar())
-            throw Exportadores::Cancelada{};
-        saida.concluir();
-        return;
+    try {
+        // The pages are drawn whole into a work file first and reach the printer, or the file
+        // the print dialog named, only then: a print stopped half way sends nothing at all.
+        ArquivoTemporario pdf;
+        desenhar(relatorio, de, ate, pdf, progresso);
+        const int total = ate - de + 1;
+        const auto continuar = [&] { return !progresso || progresso(total, total); };
+        if (impressora.outputFormat() == QPrinter::PdfFormat &&
+            !impressora.outputFileName().isEmpty()) {
+            SaidaArquivo saida(impressora.outputFileName());
+            saida.copiarDe(pdf.descritor());
+            if (!continuar())
+                throw Exportadores::Cancelada{};
+            saida.concluir();
+            return;
+        }
+        enviar(impressora, relatorio.titulo.isEmpty() ? relatorio.nome : relatorio.titulo, pdf,
+               continuar);
+    } catch (const ErroSistema &e) {
+        // Whatever failed (the temporary folder, the printer), the user hears that nothing
+        // was printed, then why.
+        throw ErroSistema(QStringLiteral("Nada foi impresso. %1").arg(e.mensagem()), e.codigos());
     }
-    enviar(impressora, relatorio.titulo.isEmpty() ? relatorio.nome : relatorio.titulo, pdf,
-           continuar);
 }
 
 void imprimirComProgresso(const RelatorioPreparado &relatorio, QPrinter &impressora, int de,
@@ -180,6 +186,10 @@ void imprimirComProgresso(const RelatorioPreparado &relatorio, QPrinter &impress
     progresso.setWindowTitle(QStringLiteral("Impressão"));
     progresso.setWindowModality(Qt::WindowModal);
     progresso.setMinimumDuration(0);
+    // The box stays up to the last byte sent: it must not hide itself on reaching the last page,
+    // which would read as the user putting it away.
+    progresso.setAutoReset(false);
+    progresso.setAutoClose(false);
     bool mostrado = false;
     try {
         imprimir(relatorio, impressora, de, ate, [&](int feitas, int total) {
@@ -187,7 +197,8 @@ void imprimirComProgresso(const RelatorioPreparado &relatorio, QPrinter &impress
                 progresso.setLabelText(QStringLiteral("Enviando à impressora..."));
             progresso.setValue(qMin(feitas, total));
             mostrado = mostrado || progresso.isVisible();
-            // Closed from outside (the program ending on a signal) is a cancel too.
+            // Put away with Esc, or closed from outside (the program ending on a signal), it
+            // is a cancel too.
             return !progresso.wasCanceled() && (!mostrado || progresso.isVisible());
         });
     } catch (const Exportadores::Cancelada &) {

@@ -25,12 +25,12 @@ void usarImpressoraPadrao(QPrinter &impressora);
 // written to the file the print dialog named) as one job. The callback is told each page drawn
 // and, while the job is being sent, the last page again; answering false stops it, and
 // Exportadores::Cancelada is thrown with nothing sent. Throws ErroSistema when the printer
-// or the temporary folder fails.
+// or the temporary folder fails, its message starting "Nada foi impresso.".
 void imprimir(const RelatorioPreparado &relatorio, QPrinter &impressora, int de, int ate,
               const std::function<bool(int feitas, int total)> &progresso = {});
 
-// The same with the report service's progress window over `pai`, whose Cancel stops it with
-// nothing printed.
+// The same with the report service's progress window over `pai`, which stays up to the end;
+// its Cancel (or Esc) stops it with nothing printed. Failures are thrown as above.
 void imprimirComProgresso(const RelatorioPreparado &relatorio, QPrinter &impressora, int de,
                           int ate, QWidget *pai);
 

@@ -2,11 +2,12 @@
 # Starts a private CUPS server with one PDF printer for the printing test:
 #   cups-pdf.sh iniciar DIR   (prints nothing; the socket is DIR/cups.sock)
 #   cups-pdf.sh parar DIR
-# The printer "TalvanoPDF" writes each job as a PDF into DIR/saida.
+# The printer "TalvanoPDF" (the default) writes each job as a PDF into DIR/saida, and a
+# second printer, "TalvanoPDF2", into DIR/saida2.
 # CUPS runs its filters as the user lp, who cannot enter a clone kept in a
 # private home (root's is 0700): the server's files live in a fresh folder
 # under /tmp that lp can reach, and DIR is a link to it. Nothing of the
-# machine's own printing set-up is touched but one cups-pdf instance file,
+# machine's own printing set-up is touched but two cups-pdf instance files,
 # named after that folder and removed on stop.
 set -eu
 acao=$1
@@ -29,7 +30,8 @@ parar() {
             done
         fi
         case "$real" in /tmp/talvano-cups-*)
-            rm -f "/etc/cups/cups-pdf-$(basename "$real").conf"
+            rm -f "/etc/cups/cups-pdf-$(basename "$real").conf" \
+                "/etc/cups/cups-pdf-$(basename "$real")-2.conf"
             rm -rf "$real"
             ;;
         esac
@@ -49,8 +51,9 @@ chmod 755 "$real"
 mkdir -p "$(dirname "$dir")"
 ln -s "$real" "$dir"
 instancia=$(basename "$real")
-mkdir -p "$real/spool/tmp" "$real/log" "$real/cache" "$real/state" "$real/saida" "$real/ppd"
-chmod 1777 "$real/saida"
+mkdir -p "$real/spool/tmp" "$real/log" "$real/cache" "$real/state" "$real/saida" "$real/saida2" \
+    "$real/ppd"
+chmod 1777 "$real/saida" "$real/saida2"
 cat > "$real/cupsd.conf" <<CONF
 Listen $real/cups.sock
 LogLevel warn
@@ -87,12 +90,14 @@ Group lp
 SystemGroup root
 CONF
 # cups-pdf reads the settings of an instance from /etc/cups/cups-pdf-INSTANCE.conf.
-cat > "/etc/cups/cups-pdf-$instancia.conf" <<CONF
-Out $real/saida
-AnonDirName $real/saida
+for n in "" 2; do
+    cat > "/etc/cups/cups-pdf-$instancia${n:+-$n}.conf" <<CONF
+Out $real/saida$n
+AnonDirName $real/saida$n
 Label 1
 TitlePref 0
 CONF
+done
 cupsd -c "$real/cupsd.conf" -s "$real/cups-files.conf" -f </dev/null >/dev/null 2>&1 &
 echo $! > "$real/cupsd.pid"
 i=0
@@ -101,4 +106,5 @@ until [ -S "$real/cups.sock" ]; do
     sleep 0.1
 done
 CUPS_SERVER=$real/cups.sock lpadmin -p TalvanoPDF -E -v "cups-pdf:/$instancia" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
+CUPS_SERVER=$real/cups.sock lpadmin -p TalvanoPDF2 -E -v "cups-pdf:/$instancia-2" -P /usr/share/ppd/cups-pdf/CUPS-PDF_opt.ppd 2>/dev/null
 CUPS_SERVER=$real/cups.sock lpadmin -d TalvanoPDF
