@@ -8,6 +8,7 @@
 #include "Extens.h"
 #include "Figuras.h"
 #include "NumeroDigitado.h"
+#include "ProcessoFilho.h"
 #include "Protegido.h"
 #include "ReciboRapido.h"
 #include "ServicoRelatorio.h"
@@ -16,8 +17,6 @@
 #include "Win1252.h"
 #include "ui_Unit1.h"
 
-#include <QProcess>
-#include <QStandardPaths>
 #include <QtGui/QFocusEvent>
 #include <QtGui/QKeyEvent>
 
@@ -170,11 +169,9 @@ void TFRrecibogratis::SpeedButton1Click() {
 // The desktop's own calculator; where none is installed, the program's calculator instead,
 // so the button always opens one.
 void TFRrecibogratis::SpeedButton2Click() {
-    for (const QString &programa : calculadorasDoSistema()) {
-        const QString caminho = QStandardPaths::findExecutable(programa);
-        if (!caminho.isEmpty() && QProcess::startDetached(caminho, {}))
+    for (const QString &programa : calculadorasDoSistema())
+        if (ProcessoFilho::iniciarDestacado(programa, {}))
             return;
-    }
     garantirJanelas();
     if (FormCalculadora)
         FormCalculadora->exec();

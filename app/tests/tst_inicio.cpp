@@ -2,6 +2,7 @@
 // window the stored mode opens, and how a missing or busy database ends it.
 #include "BancoTeste.h"
 #include "Copias.h"
+#include "NavegadorFalso.h"
 #include "ServidorTeste.h"
 
 #include <QDate>
@@ -9,12 +10,15 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QMap>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScopeGuard>
 #include <QTemporaryDir>
 #include <QTest>
 #include <csignal>
+#include <unistd.h>
 #include <utility>
 
 namespace {
@@ -50,6 +54,21 @@ QString valorGravado(const QString &caminho, const QString &sql) {
 // The issuer's name as another program reads it; empty when there is no row.
 QString emitenteGravado(const QString &caminho) {
     return valorGravado(caminho, QStringLiteral("SELECT MIN(EMITENTE) FROM EMITENTE"));
+}
+
+// The files a process holds open, by descriptor, as the system names them.
+QMap<int, QString> descritores(qint64 pid) {
+    QMap<int, QString> abertos;
+    const QDir pasta(QStringLiteral("/proc/%1/fd").arg(pid));
+    for (const QString &numero :
+         pasta.entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot)) {
+        char destino[4096];
+        const ssize_t n = ::readlink(QFile::encodeName(pasta.filePath(numero)).constData(), destino,
+                                     sizeof destino);
+        if (n > 0)
+            abertos.insert(numero.toInt(), QFile::decodeName(QByteArray(destino, n)));
+    }
+    return abertos;
 }
 
 // Sends the signal and waits for the run to end as "Sair" ends it, with status 0.
@@ -666,6 +685,49 @@ private Q_SLOTS:
             QVERIFY(registro.open(QIODevice::ReadOnly));
             QVERIFY(registro.readAll().startsWith("resultado=verificada\n"));
         }
+    }
+
+    // "Manual Rápido" with a browser the user leaves open: the browser holds none of the
+    // program's files (the engine opens the database and its locks without close-on-exec),
+    // "Sair" ends the program cleanly and makes the day's backup, and the browser goes on.
+    void navegadorAbertoNaoSeguraOBanco() {
+        QTemporaryDir home;
+        const QString caminho = home.filePath(QStringLiteral("Talvano/DADOS.GDB"));
+        Esquema::criarBanco(caminho, Esquema::Modo::Completo);
+        const QString copia =
+            home.filePath(QStringLiteral("Talvano/Copias/DADOS-%1.fbk")
+                              .arg(QDate::currentDate().toString(QStringLiteral("yyyy-MM-dd"))));
+        NavegadorFalso navegador(NavegadorFalso::fica);
+        QProcess programa;
+        iniciar(programa, home.path());
+        const QString principal = esperarJanela(k_principal, programa);
+        QVERIFY2(!principal.isEmpty(), programa.readAllStandardError().constData());
+        clicar(principal, 381 + 110, 208 + 34); // "Manual Rápido"
+        const qint64 aberto = navegador.processo();
+        QVERIFY2(aberto > 0, "the manual was not opened");
+        const auto fecharNavegador = qScopeGuard([&] { ::kill(pid_t(aberto), SIGKILL); });
+
+        // The program holds the database, so a browser that inherited it would show it.
+        const QString banco = QFileInfo(caminho).canonicalFilePath();
+        QVERIFY(descritores(programa.processId()).values().contains(banco));
+        const QMap<int, QString> doNavegador = descritores(aberto);
+        QCOMPARE(doNavegador.keys(), QList<int>({0, 1, 2}));
+        for (const QString &arquivo : doNavegador)
+            QCOMPARE(arquivo, QStringLiteral("/dev/null"));
+
+        clicar(principal, 381 + 110, 368 + 34); // "Sair"
+        QVERIFY(programa.waitForFinished(60000));
+        const QString erro = QString::fromLocal8Bit(programa.readAllStandardError());
+        QCOMPARE(programa.exitStatus(), QProcess::NormalExit);
+        QVERIFY2(programa.exitCode() == 0, qPrintable(erro));
+        QVERIFY2(erro.contains(QStringLiteral("Cópia de segurança do dia gravada e verificada "
+                                              "em %1")
+                                   .arg(copia)),
+                 qPrintable(erro));
+        QVERIFY(QFile::exists(copia));
+        QFile estado(QStringLiteral("/proc/%1/stat").arg(aberto));
+        QVERIFY2(estado.open(QIODevice::ReadOnly), "the browser went with the program");
+        QVERIFY(!estado.readAll().contains(") Z "));
     }
 
     // Started again while the backup of its last end still runs, the program stops that

@@ -4,6 +4,7 @@
 #include "Datamodule1.h"
 #include "ErroSistema.h"
 #include "Firebird.h"
+#include "ProcessoFilho.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -12,7 +13,6 @@
 #include <csignal>
 #include <cstdio>
 #include <cstring>
-#include <fcntl.h>
 #include <sys/prctl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -118,11 +118,8 @@ ContagemBanco executar(const char *acao, const QString &origem, const QString &d
     auxiliar.setChildProcessModifier([] {
         // The helper goes with the program, whatever ends the program.
         ::prctl(PR_SET_PDEATHSIG, SIGKILL);
-        // The engine does not open its files close-on-exec: a helper must not inherit the
-        // database this process holds, nor the lock that comes with it.
-        if (::close_range(3, ~0U, CLOSE_RANGE_CLOEXEC) != 0)
-            for (int fd = 3; fd < 4096; ++fd)
-                ::fcntl(fd, F_SETFD, FD_CLOEXEC);
+        // It holds neither the database this process has open nor the engine's locks.
+        ProcessoFilho::fecharHerdadosAoExecutar();
     });
     auxiliar.start(QCoreApplication::applicationFilePath(),
                    {QString::fromLatin1(acao), origem, destino});

@@ -1,11 +1,11 @@
 #include "Manual.h"
 
 #include "Avisador.h"
+#include "ProcessoFilho.h"
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QProcess>
 #include <QUrl>
 
 QString caminhoManual() {
@@ -23,9 +23,9 @@ void abrirManual(const QString &secao) {
     QUrl endereco = QUrl::fromLocalFile(caminho);
     if (!secao.isEmpty())
         endereco.setFragment(secao);
-    // The desktop's opener, asked without waiting for it; on a machine with no browser it
-    // ends with an error, and the user is then told where the manual is, instead of nothing.
-    auto *abridor = new QProcess(QCoreApplication::instance());
+    // The desktop's opener, not waited for and left running when the program ends (an opener
+    // may stay as long as the browser it started); on a machine with no browser it fails, and
+    // the user is then told where the manual is, instead of nothing.
     const auto semNavegador = [caminho] {
         Avisador::atual().mensagem(
             QStringLiteral("Não foi encontrado um navegador de internet para abrir o manual "
@@ -33,18 +33,12 @@ void abrirManual(const QString &secao) {
                            "tiver.")
                 .arg(QDir::toNativeSeparators(caminho)));
     };
-    QObject::connect(abridor, &QProcess::finished, abridor,
-                     [abridor, semNavegador](int codigo, QProcess::ExitStatus estado) {
-                         if (estado != QProcess::NormalExit || codigo != 0)
-                             semNavegador();
-                         abridor->deleteLater();
-                     });
-    QObject::connect(abridor, &QProcess::errorOccurred, abridor,
-                     [abridor, semNavegador](QProcess::ProcessError erro) {
-                         if (erro != QProcess::FailedToStart)
-                             return;
-                         semNavegador();
-                         abridor->deleteLater();
-                     });
-    abridor->start(QStringLiteral("xdg-open"), {endereco.toString(QUrl::FullyEncoded)});
+    const bool iniciado = ProcessoFilho::iniciarDestacado(QStringLiteral("xdg-open"),
+                                                          {endereco.toString(QUrl::FullyEncoded)},
+                                                          [semNavegador](bool deuCerto) {
+                                                              if (!deuCerto)
+                                                                  semNavegador();
+                                                          });
+    if (!iniciado)
+        semNavegador();
 }
