@@ -159,7 +159,7 @@ struct FonteDoDocumento {
     bool italicoSintetico = false;
 };
 
-// One glyph to place: where it starts on the baseline, and what text it stands for.
+// One glyph to place: where it starts, from the start of its line's baseline.
 struct Glifo {
     quint32 indice;
     QPointF posicao;
@@ -191,7 +191,7 @@ struct EscritorPdf::Dados {
     bool linhaPosta = false;
     QRgb preenchimento = 0, contorno = 0;
     double larguraAtual = -1;
-    int tracejadoAtual = -1; // 0 solid, else the dash length's width
+    int tracejadoAtual = -1; // 0 solid, 1 dotted
     int alfaAtual = 255;
 
     int novoObjeto() {

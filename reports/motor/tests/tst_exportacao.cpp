@@ -182,11 +182,11 @@ void TstExportacao::pdfEmbuteFontesEComprime() {
     const QString fontes = executar(QStringLiteral("pdffonts"), {m_pdf});
     const QStringList linhas = fontes.split(u'\n', Qt::SkipEmptyParts).mid(2);
     QVERIFY2(linhas.size() >= 2, qPrintable(fontes));
-    // Columns emb, sub, uni: embedded and with a Unicode map (searchable). Qt
-    // embeds only the glyphs used but does not tag the subset's name, so
-    // "sub" reads no; the file size below shows the subsetting.
+    // Columns emb, sub, uni: embedded, cut down to the glyphs used (the subset's name
+    // tagged as such) and with a Unicode map (searchable); the file size below shows the
+    // subsetting too.
     static const QRegularExpression embutida(
-        QStringLiteral("\\s+yes\\s+(yes|no)\\s+yes\\s+\\d+\\s+\\d+\\s*$"));
+        QStringLiteral("\\s+yes\\s+yes\\s+yes\\s+\\d+\\s+\\d+\\s*$"));
     for (const QString &l : linhas)
         QVERIFY2(embutida.match(l).hasMatch(), qPrintable(l));
     QVERIFY(fontes.contains(u"LiberationSans"));
