@@ -5,13 +5,9 @@
 #include "ErroDeArquivo.h"
 #include "ErroSistema.h"
 #include "Exportadores.h"
-#include "GeometriaPagina.h"
 #include "PaginaPreparada.h"
-#include "Renderizador.h"
 #include "SaidaArquivo.h"
 
-#include <QPainter>
-#include <QPdfWriter>
 #include <QPrintEngine>
 #include <QPrinter>
 #include <QPrinterInfo>
@@ -23,37 +19,17 @@ namespace Impressao {
 
 namespace {
 
-// Resolution of the work PDF, as the PDF export draws it.
-constexpr int resolucaoPdf = 1200;
 // The options the print dialog's own tabs gave the printer (job priority, pages per sheet...),
 // as Qt's CUPS engine keeps them: name and value taking turns.
 constexpr auto opcoesDoCups = QPrintEngine::PrintEnginePropertyKey(0xfe00);
 
-// The pages de..ate drawn into a PDF in the temporary folder, which a kill leaves nowhere.
+// The pages de..ate drawn into a PDF in the temporary folder, which a kill leaves nowhere, by
+// the writer of the PDF export: a PDF printed to a file names this program as its producer.
 void desenhar(const RelatorioPreparado &relatorio, int de, int ate, ArquivoTemporario &pdf,
               const std::function<bool(int, int)> &progresso) {
-    QPdfWriter escritor(&pdf.dispositivo());
-    escritor.setResolution(resolucaoPdf);
-    escritor.setCreator(Exportadores::programa());
-    escritor.setTitle(relatorio.titulo.isEmpty() ? relatorio.nome : relatorio.titulo);
-    escritor.setPageLayout(
-        GeometriaPagina(relatorio.paginas.cabecalho(de - 1)).leiauteFolhaInteira());
-    QPainter painter;
-    if (!painter.begin(&escritor))
-        throw ErroSistema(QStringLiteral("Não foi possível começar a impressão."));
-    painter.setRenderHint(QPainter::LosslessImageRendering);
-    const int total = ate - de + 1;
-    for (int i = de - 1; i < ate; ++i) {
-        if (i > de - 1) {
-            escritor.setPageLayout(
-                GeometriaPagina(relatorio.paginas.cabecalho(i)).leiauteFolhaInteira());
-            escritor.newPage();
-        }
-        Renderizador::desenharPaginaEm(painter, relatorio, i, resolucaoPdf);
-        if (progresso && !progresso(i - de + 2, total))
-            throw Exportadores::Cancelada{};
-    }
-    painter.end();
+    Exportadores::pdfDasPaginas(
+        relatorio, de - 1, ate,
+        [&](const char *dados, qsizetype tamanho) { pdf.escrever(dados, tamanho); }, progresso);
     pdf.sincronizar();
 }
 

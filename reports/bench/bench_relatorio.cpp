@@ -380,10 +380,13 @@ int main(int argc, char **argv) {
     QTemporaryDir dir;
     const QString pdf = dir.filePath(QStringLiteral("lista.pdf"));
     relogio.restart();
+    const double cpuPdf = segundosDeCpu();
     Exportadores::pdf(relatorio.preparado(), pdf, ConfigExportacaoPdf{});
     const double sPdf = relogio.nsecsElapsed() / 1e9;
     const qint64 tamanho = QFileInfo(pdf).size();
-    std::printf("PDF: %.2f s = %.0f páginas/s; %.1f MB, %.1f KB por página\n", sPdf, paginas / sPdf,
+    std::printf("PDF: %.2f s = %.0f páginas/s (%.2f ms de CPU por página); %.1f MB, %.1f KB por "
+                "página\n",
+                sPdf, paginas / sPdf, (segundosDeCpu() - cpuPdf) * 1000 / qMax(1, paginas),
                 tamanho / 1048576.0, tamanho / 1024.0 / paginas);
     std::printf("memória após o PDF: %.1f MB\n", picoDeMemoriaKb() / 1024.0);
 

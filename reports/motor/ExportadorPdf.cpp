@@ -1,74 +1,29 @@
 #include "Exportadores.h"
 
+#include "ArquivoTemporario.h"
 #include "ErroDeArquivo.h"
 #include "ErroSistema.h"
-#include "GeometriaPagina.h"
-#include "Renderizador.h"
-
-#include "ArquivoTemporario.h"
-#include "Fontes.h"
+#include "EscritorPdf.h"
 #include "SaidaArquivo.h"
 
 #include <QDir>
-#include <QPainter>
-#include <QPdfWriter>
-#include <QThread>
 #include <QUuid>
 
 #include <qpdf/Pipeline.hh>
 #include <qpdf/QPDF.hh>
-#include <qpdf/QPDFPageDocumentHelper.hh>
 #include <qpdf/QPDFWriter.hh>
 
 #ifdef __GLIBC__
 #include <malloc.h>
 #endif
 
-#include <algorithm>
-#include <condition_variable>
-#include <deque>
-#include <mutex>
-#include <thread>
+#include <cstdio>
 
 #include <unistd.h>
 
 namespace Exportadores {
 
 namespace {
-
-// Resolution of the PDF's coordinates: layout pixels land on a fine grid.
-constexpr int resolucaoPdf = 1200;
-
-QString escaparXml(const QString &texto) {
-    return texto.toHtmlEscaped();
-}
-
-QByteArray metadadosXmp(const QString &titulo, const ConfigExportacaoPdf &config) {
-    const QString xmp =
-        QStringLiteral(
-            "<?xpacket begin='' id='W5M0MpCehiHzreSzNTczkc9d'?>\n"
-            "<x:xmpmeta xmlns:x='adobe:ns:meta/'>\n"
-            "<rdf:RDF xmlns:rdf='http://www.w3.org/1999/02/22-rdf-syntax-ns#'>\n"
-            "<rdf:Description rdf:about='' xmlns:dc='http://purl.org/dc/elements/1.1/'"
-            " xmlns:xmp='http://ns.adobe.com/xap/1.0/' xmlns:pdf='http://ns.adobe.com/pdf/1.3/'>\n"
-            "<dc:title><rdf:Alt><rdf:li xml:lang='x-default'>%1</rdf:li></rdf:Alt></dc:title>\n"
-            "%2"
-            "<dc:description><rdf:Alt><rdf:li "
-            "xml:lang='x-default'>%3</rdf:li></rdf:Alt></dc:description>\n"
-            "<xmp:CreatorTool>%4</xmp:CreatorTool>\n"
-            "</rdf:Description>\n"
-            "</rdf:RDF>\n"
-            "</x:xmpmeta>\n"
-            "<?xpacket end='w'?>\n")
-            .arg(escaparXml(titulo),
-                 config.autor.isEmpty()
-                     ? QString()
-                     : QStringLiteral("<dc:creator><rdf:Seq><rdf:li>%1</rdf:li></rdf:Seq>"
-                                      "</dc:creator>\n")
-                           .arg(escaparXml(config.autor)),
-                 escaparXml(config.assunto), escaparXml(config.criador));
-    return xmp.toUtf8();
-}
 
 // qpdf writes the final file here, into the file that replaces the target only when complete.
 // Its many small pieces are gathered into large writes. Nothing is ever thrown back into qpdf,
@@ -114,43 +69,6 @@ std::string utf8(const QString &texto) {
     return texto.toStdString();
 }
 
-// The document information as the settings give it, in place of what Qt wrote.
-void gravarInformacoes(QPDF &pdf, const QString &titulo, const ConfigExportacaoPdf &config) {
-    QPDFObjectHandle trailer = pdf.getTrailer();
-    QPDFObjectHandle info = trailer.getKey("/Info");
-    if (!info.isDictionary()) {
-        info = pdf.makeIndirectObject(QPDFObjectHandle::newDictionary());
-        trailer.replaceKey("/Info", info);
-    }
-    info.replaceKey("/Title", QPDFObjectHandle::newUnicodeString(utf8(titulo)));
-    if (config.autor.isEmpty())
-        info.removeKey("/Author");
-    else
-        info.replaceKey("/Author", QPDFObjectHandle::newUnicodeString(utf8(config.autor)));
-    info.replaceKey("/Subject", QPDFObjectHandle::newUnicodeString(utf8(config.assunto)));
-    info.replaceKey("/Creator", QPDFObjectHandle::newUnicodeString(utf8(config.criador)));
-    info.replaceKey("/Producer", QPDFObjectHandle::newUnicodeString(utf8(programa())));
-}
-
-// How the viewer opens the document: only the preferences asked for are written,
-// and printing at the page's own size unless scaling is allowed.
-void gravarPreferencias(QPDF &pdf, const ConfigExportacaoPdf &config) {
-    QPDFObjectHandle preferencias = QPDFObjectHandle::newDictionary();
-    const std::pair<const char *, bool> chaves[] = {
-        {"/HideToolbar", config.ocultarBarraDeFerramentas},
-        {"/HideMenubar", config.ocultarBarraDeMenus},
-        {"/HideWindowUI", config.ocultarInterface},
-        {"/FitWindow", config.ajustarJanela},
-        {"/CenterWindow", config.centralizarJanela}};
-    for (const auto &[chave, ligada] : chaves)
-        if (ligada)
-            preferencias.replaceKey(chave, QPDFObjectHandle::newBool(true));
-    preferencias.replaceKey(
-        "/PrintScaling",
-        QPDFObjectHandle::newName(config.escalaDeImpressao ? "/AppDefault" : "/None"));
-    pdf.getRoot().replaceKey("/ViewerPreferences", preferencias);
-}
-
 // AES-256 when a password is given or a permission withheld. Without an owner
 // password a random one keeps the permissions from being lifted by anyone.
 void protegerSePedido(QPDFWriter &escritor, const ConfigExportacaoPdf &config) {
@@ -168,237 +86,67 @@ void protegerSePedido(QPDFWriter &escritor, const ConfigExportacaoPdf &config) {
         config.permitirImprimir ? qpdf_r3p_full : qpdf_r3p_none, true);
 }
 
-// Qt's PDF writer shapes, positions and compresses every glyph itself, which takes
-// a whole core; so a long report is drawn in runs of consecutive pages, each by a
-// thread of its own into a temporary file of its own, and qpdf joins them. The
-// pages are read here, in the calling thread, the only one that may read them,
-// and handed over a few at a time.
-class DesenhoEmPartes {
-public:
-    DesenhoEmPartes(const RelatorioPreparado &relatorio, const QString &titulo,
-                    const ConfigExportacaoPdf &config)
-        : m_relatorio(relatorio), m_titulo(titulo), m_config(config) {
-        const int total = int(relatorio.paginas.size());
-        const int fios = total < paginasParaDividir
-                             ? 1
-                             : std::clamp(QThread::idealThreadCount(), 1, partesNoMaximo);
-        for (int k = 0; k < fios; ++k) {
-            auto parte = std::make_unique<Parte>();
-            parte->de = int(qint64(total) * k / fios);
-            parte->ate = int(qint64(total) * (k + 1) / fios);
-            parte->proximaLida = parte->de;
-            m_partes.push_back(std::move(parte));
-        }
+EscritorPdf::Documento documento(const QString &titulo, const ConfigExportacaoPdf &config) {
+    EscritorPdf::Documento d;
+    d.titulo = titulo;
+    d.autor = config.autor;
+    d.assunto = config.assunto;
+    d.criador = config.criador;
+    d.produtor = programa();
+    d.compactado = config.compactado;
+    d.ocultarBarraDeFerramentas = config.ocultarBarraDeFerramentas;
+    d.ocultarBarraDeMenus = config.ocultarBarraDeMenus;
+    d.ocultarInterface = config.ocultarInterface;
+    d.ajustarJanela = config.ajustarJanela;
+    d.centralizarJanela = config.centralizarJanela;
+    d.escalaDeImpressao = config.escalaDeImpressao;
+    return d;
+}
+
+bool protegido(const ConfigExportacaoPdf &config) {
+    return !config.senhaUsuario.isEmpty() || !config.senhaDono.isEmpty() ||
+           !config.permitirImprimir || !config.permitirModificar || !config.permitirCopiar ||
+           !config.permitirAnotar;
+}
+
+// Pages de..ate-1 through the writer, the progress told after each; then the fonts and the
+// rest, the progress standing at the end (a cancel is still heard there).
+void escreverPaginas(EscritorPdf &escritor, const RelatorioPreparado &relatorio, int de, int ate,
+                     const Progresso &progresso) {
+    const int total = ate - de;
+    for (int i = de; i < ate; ++i) {
+        escritor.acrescentar(relatorio.paginas[i]);
+        informar(progresso, i - de + 1, total);
     }
+    escritor.concluir([&] { informar(progresso, total, total); });
+}
 
-    ~DesenhoEmPartes() { pararTodos(); }
-
-    // Draws every page; the files of the parts hold them in order when it returns.
-    void desenhar(const Progresso &progresso) {
-        Fontes::garantirCarregadas();
-        for (auto &parte : m_partes)
-            m_fios.emplace_back([this, p = parte.get()] { desenharParte(*p); });
-        const int total = int(m_relatorio.paginas.size());
-        int avisadas = 0;
-        std::unique_lock trava(m_trava);
-        for (;;) {
-            for (const auto &parte : m_partes)
-                if (parte->erro)
-                    std::rethrow_exception(parte->erro);
-            if (Parte *p = parteComVaga()) {
-                const int i = p->proximaLida++;
-                trava.unlock();
-                PaginaPreparada pagina = m_relatorio.paginas[i];
-                trava.lock();
-                p->fila.push_back(std::move(pagina));
-                m_mudou.notify_all();
-                continue;
-            }
-            const int feitas = m_feitas;
-            if (feitas != avisadas) {
-                trava.unlock();
-                informar(progresso, feitas, total); // a cancel stops every thread on the way out
-                trava.lock();
-                avisadas = feitas;
-            }
-            if (feitas == total)
-                break;
-            m_mudou.wait_for(trava, std::chrono::milliseconds(50));
-        }
-        trava.unlock();
-        pararTodos();
-        // A part may fail after its last page is counted, as it finishes its file.
-        for (const auto &parte : m_partes)
-            if (parte->erro)
-                std::rethrow_exception(parte->erro);
-    }
-
-    // The parts' files, in order, each read from its start.
-    std::vector<int> arquivos() const {
-        std::vector<int> descritores;
-        for (const auto &parte : m_partes)
-            descritores.push_back(parte->arquivo.descritor());
-        return descritores;
-    }
-
-private:
-    static constexpr int paginasNaFila = 4;
-    // Fewer pages than this are drawn by one thread: a receipt stays one file.
-    static constexpr int paginasParaDividir = 16;
-    static constexpr int partesNoMaximo = 8;
-
-    struct Parte {
-        int de = 0;
-        int ate = 0;
-        int proximaLida = 0;
-        std::deque<PaginaPreparada> fila;
-        std::exception_ptr erro;
-        // In the temporary folder, with no name: a kill leaves nothing behind.
-        ArquivoTemporario arquivo;
-    };
-
-    // The part whose thread will soon want a page: the one with the shortest queue.
-    Parte *parteComVaga() {
-        Parte *melhor = nullptr;
-        for (const auto &parte : m_partes)
-            if (parte->proximaLida < parte->ate && parte->fila.size() < paginasNaFila &&
-                (!melhor || parte->fila.size() < melhor->fila.size()))
-                melhor = parte.get();
-        return melhor;
-    }
-
-    void desenharParte(Parte &parte) {
-        try {
-            // Copies of their own: the pictures and fonts are read by every thread at once.
-            QList<QImage> imagens;
-            for (const QImage &imagem : m_relatorio.imagens)
-                imagens << imagem.copy();
-            const QList<FontePreparada> fontes = m_relatorio.fontes;
-
-            QPdfWriter escritor(&parte.arquivo.dispositivo());
-            escritor.setResolution(resolucaoPdf);
-            escritor.setCreator(m_config.criador);
-            escritor.setTitle(m_titulo);
-            escritor.setDocumentXmpMetadata(metadadosXmp(m_titulo, m_config));
-            if (parte.de < parte.ate)
-                escritor.setPageLayout(
-                    GeometriaPagina(m_relatorio.paginas.cabecalho(parte.de)).leiauteFolhaInteira());
-            QPainter painter;
-            if (!painter.begin(&escritor))
-                throw ErroSistema(QStringLiteral("o PDF não pôde ser começado"));
-            // Pictures (the issuer's logo) kept as they are, compressed without loss, so they
-            // print as sharp as the file: Qt would otherwise store them as JPEG.
-            painter.setRenderHint(QPainter::LosslessImageRendering);
-            for (int i = parte.de; i < parte.ate; ++i) {
-                PaginaPreparada pagina;
-                {
-                    std::unique_lock trava(m_trava);
-                    m_mudou.wait(trava, [&] { return !parte.fila.empty() || m_parar; });
-                    if (m_parar)
-                        break;
-                    pagina = std::move(parte.fila.front());
-                    parte.fila.pop_front();
-                }
-                m_mudou.notify_all();
-                if (i > parte.de) {
-                    escritor.setPageLayout(GeometriaPagina(pagina).leiauteFolhaInteira());
-                    escritor.newPage();
-                }
-                Renderizador::desenharPaginaEm(painter, fontes, imagens, pagina, resolucaoPdf);
-                {
-                    std::lock_guard trava(m_trava);
-                    ++m_feitas;
-                }
-                m_mudou.notify_all();
-            }
-            painter.end();
-            parte.arquivo.sincronizar();
-        } catch (...) {
-            std::lock_guard trava(m_trava);
-            parte.erro = std::current_exception();
-            m_mudou.notify_all();
-        }
-    }
-
-    void pararTodos() {
-        {
-            std::lock_guard trava(m_trava);
-            m_parar = true;
-        }
-        m_mudou.notify_all();
-        for (std::thread &fio : m_fios)
-            fio.join();
-        m_fios.clear();
-    }
-
-    const RelatorioPreparado &m_relatorio;
-    const QString m_titulo;
-    const ConfigExportacaoPdf &m_config;
-    std::vector<std::unique_ptr<Parte>> m_partes;
-    std::vector<std::thread> m_fios;
-    std::mutex m_trava;
-    std::condition_variable m_mudou;
-    int m_feitas = 0;
-    bool m_parar = false;
-};
-
-// Reads a part drawn by Qt from its own start, as qpdf wants a file.
-FILE *abrirParte(int descritor) {
+// Reads a file of the temporary folder from its start, as qpdf wants a file.
+FILE *abrirParaLer(int descritor) {
     const int copia = dup(descritor);
     FILE *arquivo = copia >= 0 ? fdopen(copia, "rb") : nullptr;
     if (!arquivo) {
         if (copia >= 0)
             close(copia);
-        throw ErroSistema(QStringLiteral("as páginas desenhadas não puderam ser lidas"));
+        throw ErroSistema(QStringLiteral("o PDF de trabalho não pôde ser lido"));
     }
     rewind(arquivo);
     return arquivo;
 }
 
-void gravarPdf(const RelatorioPreparado &relatorio, const QString &arquivo,
-               const ConfigExportacaoPdf &config, const Progresso &progresso) {
-    const QString titulo = relatorio.titulo.isEmpty() ? relatorio.nome : relatorio.titulo;
-    // The file chosen is checked first, so a folder that refuses it says so at once.
-    SaidaArquivo saida(arquivo);
-    // Qt draws the pages into temporary files; qpdf then writes the final file
-    // from them once, with the document information, the viewer preferences,
-    // the compression and the protection the settings ask for.
-    DesenhoEmPartes desenho(relatorio, titulo, config);
-    try {
-        desenho.desenhar(progresso);
-    } catch (const ErroSistema &e) {
-        throw ErroDeArquivo::naoGravado(arquivo, e);
-    }
-    const std::vector<int> partes = desenho.arquivos();
-    const int total = int(relatorio.paginas.size());
-
-    // Joining the parts takes a while for a long report: the user may still cancel it,
-    // the progress standing at the end of the pages.
-    const auto seguir = [&] { informar(progresso, total, total); };
+// A protected document: written plainly into the temporary folder, then by qpdf into the file
+// with its passwords and permissions.
+void protegerNoArquivo(ArquivoTemporario &plano, SaidaArquivo &saida, const QString &arquivo,
+                       const ConfigExportacaoPdf &config, const std::function<void()> &seguir) {
     SaidaPdf destino(saida);
     try {
         QPDF documento;
-        documento.processFile("partes", abrirParte(partes.front()), true);
-        // The other parts' pages are copied into the first as qpdf writes: their
-        // documents stay open until then.
-        std::vector<std::unique_ptr<QPDF>> outras;
-        QPDFPageDocumentHelper paginas(documento);
-        for (size_t k = 1; k < partes.size(); ++k) {
-            seguir();
-            outras.push_back(std::make_unique<QPDF>());
-            outras.back()->processFile("partes", abrirParte(partes[k]), true);
-            for (QPDFPageObjectHelper &pagina :
-                 QPDFPageDocumentHelper(*outras.back()).getAllPages())
-                paginas.addPage(pagina, false);
-        }
-        gravarInformacoes(documento, titulo, config);
-        gravarPreferencias(documento, config);
+        documento.processFile("pdf", abrirParaLer(plano.descritor()), true);
         QPDFWriter escritor(documento);
         escritor.setOutputPipeline(&destino);
-        // Compressed: Qt's streams are copied as they are; uncompressed: every stream
-        // is decoded and written plain.
+        // The streams are copied as they are, compressed or not as they were written.
         escritor.setCompressStreams(config.compactado);
-        escritor.setDecodeLevel(config.compactado ? qpdf_dl_none : qpdf_dl_generalized);
+        escritor.setDecodeLevel(qpdf_dl_none);
         escritor.setObjectStreamMode(qpdf_o_disable);
         escritor.registerProgressReporter(
             std::make_shared<QPDFWriter::FunctionProgressReporter>([&](int) { seguir(); }));
@@ -416,10 +164,36 @@ void gravarPdf(const RelatorioPreparado &relatorio, const QString &arquivo,
                 .arg(QDir::toNativeSeparators(arquivo), QString::fromStdString(e.what())));
     }
     destino.conferir();
+}
+
+void gravarPdf(const RelatorioPreparado &relatorio, const QString &arquivo,
+               const ConfigExportacaoPdf &config, const Progresso &progresso) {
+    const QString titulo = relatorio.titulo.isEmpty() ? relatorio.nome : relatorio.titulo;
+    const int total = int(relatorio.paginas.size());
+    const auto seguir = [&] { informar(progresso, total, total); };
+    // The file chosen is checked first, so a folder that refuses it says so at once.
+    SaidaArquivo saida(arquivo);
+    if (!protegido(config)) {
+        // Straight into the file that replaces the target once whole.
+        EscritorPdf escritor([&](const char *dados, qsizetype n) { saida.escrever(dados, n); },
+                             relatorio.fontes, relatorio.imagens, documento(titulo, config));
+        escreverPaginas(escritor, relatorio, 0, total, progresso);
+        saida.concluir();
+        return;
+    }
+    ArquivoTemporario plano;
+    try {
+        EscritorPdf escritor([&](const char *dados, qsizetype n) { plano.escrever(dados, n); },
+                             relatorio.fontes, relatorio.imagens, documento(titulo, config));
+        escreverPaginas(escritor, relatorio, 0, total, progresso);
+        plano.sincronizar();
+    } catch (const ErroSistema &e) {
+        throw ErroDeArquivo::naoGravado(arquivo, e);
+    }
+    protegerNoArquivo(plano, saida, arquivo, config, seguir);
     seguir();
     saida.concluir();
 }
-
 } // namespace
 
 QString programa() {
@@ -444,8 +218,8 @@ void pdf(const RelatorioPreparado &relatorio, const QString &arquivo,
          const ConfigExportacaoPdf &dadas, const Progresso &progresso) {
     const ConfigExportacaoPdf config = completar(dadas, relatorio);
     struct DevolverMemoria {
-        // qpdf's hundreds of thousands of small objects of a long report leave the
-        // heap large once freed; it goes back to the system instead of staying with
+        // qpdf's many small objects of a long protected report leave the heap large once
+        // freed; it goes back to the system instead of staying with
         // the program for the rest of its run.
         ~DevolverMemoria() {
 #ifdef __GLIBC__
@@ -454,6 +228,15 @@ void pdf(const RelatorioPreparado &relatorio, const QString &arquivo,
         }
     } devolver;
     gravarPdf(relatorio, arquivo, config, progresso);
+}
+
+void pdfDasPaginas(const RelatorioPreparado &relatorio, int de, int ate, const Escrita &saida,
+                   const Progresso &progresso) {
+    EscritorPdf::Documento documento;
+    documento.titulo = relatorio.titulo.isEmpty() ? relatorio.nome : relatorio.titulo;
+    documento.criador = documento.produtor = programa();
+    EscritorPdf escritor(saida, relatorio.fontes, relatorio.imagens, documento);
+    escreverPaginas(escritor, relatorio, de, ate, progresso);
 }
 
 } // namespace Exportadores

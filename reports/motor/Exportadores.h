@@ -38,6 +38,13 @@ inline void informar(const Progresso &progresso, int feitas, int total) {
 void pdf(const RelatorioPreparado &relatorio, const QString &arquivo,
          const ConfigExportacaoPdf &config, const Progresso &progresso = {});
 
+// Pages de..ate-1 of a report as a PDF without protection, handed to `saida` as it is written
+// and named as this program's work: what printing sends to the queue or to the file the print
+// dialog names. Throws what `saida` throws, and Cancelada when the progress answers false.
+using Escrita = std::function<void(const char *dados, qsizetype tamanho)>;
+void pdfDasPaginas(const RelatorioPreparado &relatorio, int de, int ate, const Escrita &saida,
+                   const Progresso &progresso = {});
+
 // An Excel workbook (.xlsx) with one sheet: the texts of the pages in a grid
 // built from their edges, numbers as numbers, the pictures as pictures.
 void xlsx(const RelatorioPreparado &relatorio, const QString &arquivo,

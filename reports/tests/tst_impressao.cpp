@@ -66,7 +66,10 @@ void conferir(const QImage &impressa, const RelatorioPreparado &relatorio, int p
                               qCeil(t->caixa.width()), 9);
             const auto [e1, d1] = tinta(nossa, faixa);
             const auto [e2, d2] = tinta(impressa, faixa);
-            QVERIFY2(qAbs(e1 - e2) <= 2 && qAbs(d1 - d2) <= 2,
+            // The queue's PostScript turns each face into pictures of its glyphs at 300 dpi,
+            // placed by the whole face's outlines: a one-pixel stem at a text's end may then
+            // read a pixel lighter, on either side of the line between ink and paper.
+            QVERIFY2(qAbs(e1 - e2) <= 3 && qAbs(d1 - d2) <= 3,
                      qPrintable(QStringLiteral("%1: tinta %2..%3 na tela, %4..%5 no papel")
                                     .arg(t->nome)
                                     .arg(e1)

@@ -117,7 +117,7 @@ void TstDiscoCheio::destinoCheio() {
 void TstDiscoCheio::pastaTemporariaCheia_data() {
     QTest::addColumn<QString>("formato");
     QTest::addColumn<bool>("usaATemporaria"); // works in the temporary folder
-    QTest::newRow("pdf") << "pdf" << true;
+    QTest::newRow("pdf") << "pdf" << false;   // written straight into its file
     QTest::newRow("xlsx") << "xlsx" << true;
     QTest::newRow("jpg") << "jpg" << true;
     QTest::newRow("bmp") << "bmp" << true;

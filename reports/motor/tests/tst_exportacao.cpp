@@ -2,6 +2,7 @@
 #include "Dinheiro.h"
 #include "ErroSistema.h"
 #include "Exportadores.h"
+#include "GeometriaPagina.h"
 #include "OrigemEmMemoria.h"
 #include "Relatorio.h"
 #include "RelatoriosDeTeste.h"
@@ -12,6 +13,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPainter>
+#include <QPdfWriter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSet>
@@ -114,6 +116,8 @@ private Q_SLOTS:
     void canceladaNaoDeixaNada_data();
     void canceladaNaoDeixaNada();
     void pdfLongoComTodasAsPaginasNaOrdem();
+    void pdfDesenhaComoOPintorDoQt_data();
+    void pdfDesenhaComoOPintorDoQt();
 
 private:
     QTemporaryDir m_dir;
@@ -178,11 +182,11 @@ void TstExportacao::pdfEmbuteFontesEComprime() {
     const QString fontes = executar(QStringLiteral("pdffonts"), {m_pdf});
     const QStringList linhas = fontes.split(u'\n', Qt::SkipEmptyParts).mid(2);
     QVERIFY2(linhas.size() >= 2, qPrintable(fontes));
-    // Columns emb, sub, uni: embedded and with a Unicode map (searchable). Qt
-    // embeds only the glyphs used but does not tag the subset's name, so
-    // "sub" reads no; the file size below shows the subsetting.
+    // Columns emb, sub, uni: embedded, cut down to the glyphs used (the subset's name
+    // tagged as such) and with a Unicode map (searchable); the file size below shows the
+    // subsetting too.
     static const QRegularExpression embutida(
-        QStringLiteral("\\s+yes\\s+(yes|no)\\s+yes\\s+\\d+\\s+\\d+\\s*$"));
+        QStringLiteral("\\s+yes\\s+yes\\s+yes\\s+\\d+\\s+\\d+\\s*$"));
     for (const QString &l : linhas)
         QVERIFY2(embutida.match(l).hasMatch(), qPrintable(l));
     QVERIFY(fontes.contains(u"LiberationSans"));
@@ -1407,6 +1411,106 @@ void TstExportacao::pdfLongoComTodasAsPaginasNaOrdem() {
         anterior.close();
     }
     QCOMPARE(temporarios(), temporariosAntes);
+}
+
+namespace {
+
+// A page as Qt's own PDF writer draws it through the renderer, as every PDF was once made.
+void pdfPeloPintorDoQt(const RelatorioPreparado &relatorio, int pagina, const QString &arquivo) {
+    QPdfWriter escritor(arquivo);
+    escritor.setResolution(1200);
+    escritor.setPageLayout(
+        GeometriaPagina(relatorio.paginas.cabecalho(pagina)).leiauteFolhaInteira());
+    QPainter painter(&escritor);
+    painter.setRenderHint(QPainter::LosslessImageRendering);
+    Renderizador::desenharPaginaEm(painter, relatorio, pagina, 1200);
+}
+
+// A page of a PDF as a reader shows it: grey levels at 150 dpi.
+QImage rasterizar(const QTemporaryDir &dir, const QString &pdf, int pagina) {
+    const QString prefixo = dir.filePath(QFileInfo(pdf).completeBaseName());
+    QFile::remove(prefixo + QStringLiteral(".png"));
+    const QString n = QString::number(pagina + 1);
+    executar(QStringLiteral("pdftoppm"),
+             {QStringLiteral("-r"), QStringLiteral("150"), QStringLiteral("-gray"),
+              QStringLiteral("-png"), QStringLiteral("-singlefile"), QStringLiteral("-f"), n,
+              QStringLiteral("-l"), n, pdf, prefixo});
+    return QImage(prefixo + QStringLiteral(".png")).convertToFormat(QImage::Format_Grayscale8);
+}
+
+} // namespace
+
+void TstExportacao::pdfDesenhaComoOPintorDoQt_data() {
+    QTest::addColumn<QString>("layout");
+    QTest::addColumn<int>("linhas"); // of a list: -1 the few of preparar()
+    QTest::addColumn<int>("pagina");
+    QTest::newRow("lista cheia, primeira página") << "recibos_por_periodo" << 140 << 0;
+    QTest::newRow("lista cheia, página do total") << "recibos_por_periodo" << 140 << 2;
+    QTest::newRow("lista com nome cortado e letras a escapar") << "recibos_por_periodo" << -1 << 0;
+    QTest::newRow("clientes") << "clientes" << -1 << 0;
+    QTest::newRow("recibo com logo") << "recibo_1via" << -1 << 0;
+    QTest::newRow("recibo em duas vias com linha de corte") << "recibo_2vias" << -1 << 0;
+    QTest::newRow("recibo rápido") << "recibo_rapido" << -1 << 0;
+}
+
+// Our own PDF draws each page as Qt's PDF writer draws it through the renderer: the same
+// glyphs in the same places, the same lines, dots, rectangles and pictures. Both are read by
+// a PDF reader at 150 dpi and compared point by point: only the grey of an edge may differ.
+void TstExportacao::pdfDesenhaComoOPintorDoQt() {
+    QFETCH(QString, layout);
+    QFETCH(int, linhas);
+    QFETCH(int, pagina);
+    std::unique_ptr<ListaDeClientes> lista;
+    Preparado preparado;
+    if (linhas >= 0) {
+        lista = std::make_unique<ListaDeClientes>(linhas);
+    } else {
+        preparado = preparar(layout);
+        if (layout == u"recibo_2vias") {
+            // Both copies with a logo, as the receipt window prints them.
+            QImage logo(200, 100, QImage::Format_RGB32);
+            logo.fill(Qt::white);
+            QPainter p(&logo);
+            p.fillRect(QRect(10, 10, 180, 80), QColor(30, 60, 200));
+            p.end();
+            Relatorio &r = *preparado.relatorio;
+            for (const char *figura : {"picture1", "picture2"})
+                SetPicture(FindObject(r, figura), logo);
+            r.prepararTudo();
+        }
+    }
+    const RelatorioPreparado &r = lista ? lista->preparado() : preparado.paginas();
+    QVERIFY(pagina < r.paginas.size());
+
+    QTemporaryDir dir;
+    const QString nosso = dir.filePath(QStringLiteral("nosso.pdf"));
+    const QString doQt = dir.filePath(QStringLiteral("qt.pdf"));
+    Exportadores::pdf(r, nosso, ConfigExportacaoPdf{});
+    pdfPeloPintorDoQt(r, pagina, doQt);
+    const QImage a = rasterizar(dir, doQt, 0);
+    const QImage b = rasterizar(dir, nosso, pagina);
+    QVERIFY(!a.isNull());
+    QCOMPARE(b.size(), a.size());
+
+    qint64 tinta = 0, soma = 0, maior = 0, fora = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        const uchar *la = a.constScanLine(y), *lb = b.constScanLine(y);
+        for (int x = 0; x < a.width(); ++x) {
+            const int d = qAbs(int(la[x]) - int(lb[x]));
+            tinta += la[x] < 128;
+            soma += d;
+            maior = qMax<qint64>(maior, d);
+            fora += d > 48;
+        }
+    }
+    const qint64 pontos = qint64(a.width()) * a.height();
+    qInfo("%s: tinta %lld, diferença média %.4f, maior %lld, pontos além de 48 níveis %lld",
+          QTest::currentDataTag(), tinta, double(soma) / double(pontos), maior, fora);
+    QVERIFY2(tinta > pontos / 500, "a página do Qt saiu quase em branco");
+    QVERIFY2(double(soma) / double(pontos) < 0.05,
+             qPrintable(QStringLiteral("diferença média %1").arg(double(soma) / double(pontos))));
+    QVERIFY2(fora <= tinta / 2000,
+             qPrintable(QStringLiteral("%1 pontos diferem além do cinza de uma borda").arg(fora)));
 }
 
 QTEST_MAIN(TstExportacao)
